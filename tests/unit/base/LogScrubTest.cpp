@@ -1,5 +1,7 @@
 #include "core/base/LogScrub.h"
 
+#include <QTextCodec>
+
 #include "support/Table.h"
 
 class LogScrubTest : public QObject {
@@ -21,9 +23,20 @@ private Q_SLOTS:
         row("anna-max joanna-m {\"a\":\"b\\nanna-m\"}", "anna-max joanna-m {\"a\":\"b\\n@user@\"}");
         row("on ANNAS-BIG-MACHI, annas-big-machine annas-big-machine.lan!", "on @host@, @host@ @host@!");
         row("http://joe:pass%40w@proxy:80/", "http://***@proxy:80/");
+        row("'ftp://joe:p@s/s:w@a' ftp://joe@a/b@c", "'ftp://***@a' ftp://***@a/b@c");
+        row("https_proxy: 'joe:a@b@proxy:1' Proxy=http://a:1/",
+            "https_proxy: '***@proxy:1' Proxy=http://a:1/");
+        row("http://a/?b=1&api_key=x%20y&Token=z#c \"password\": \"x\"",
+            "http://a/?b=1&api_key=***&Token=***#c \"password\": \"***\"");
+        row("key=HKCU\\a unexpected token: a", "key=HKCU\\a unexpected token: a");
+        row("backup_anna-m_1 ANNA-M~1 anna-m~", "backup_@user@_1 @user@ @user@~");
+        row(R"(C:\users\Jo Ann Li\a C:/users/ALEXAN~1/a C:\users\Public\a users\Bo is)",
+            R"(C:\users\@user@\a C:/users/@user@/a C:\users\Public\a users\@user@ is)");
+        row("Anna Mayer, MAYER, ANNA; anna.mayer@a Annabel", "@user@, @user@; @user@@a Annabel");
     }
     void scrubs() {
-        const LogScrub scrub({{"/data/anna-m", "/mnt/disk/ann"}, "anna-m", "annas-big-machine.lan"});
+        const LogScrub scrub(
+            {{"/data/anna-m", "/mnt/disk/ann"}, "anna-m", "annas-big-machine.lan", "Anna Mayer"});
         QTEST(scrub.scrubbed(QString(QTest::currentDataTag())), "scrubbed");
     }
 
@@ -39,18 +52,37 @@ private Q_SLOTS:
         QCOMPARE(scrub.scrubbed(kept + name.toUtf8()), kept + "@user@");
     }
 
+    void encodings() {
+        const QString name = QString::fromUtf8("小王");
+        const LogScrub scrub({{"/"}, name, "wine"});
+        QCOMPARE(scrub.scrubbed(QByteArray("C:\\\xd0\xa1\xcd\xf5\\a")), QByteArray("C:\\@user@\\a"));
+        const QString text = "err: C:\\" + name + "\\save/home/bo/!";
+        for (const char* encoding : {"UTF-16LE", "UTF-16BE", "UTF-16"}) {
+            const QByteArray bytes = QTextCodec::codecForName(encoding)->fromUnicode(text);
+            QVERIFY2(scrub.scrubbed(bytes).endsWith("err: C:\\@user@\\save@home_dir@/!"), encoding);
+            const QByteArray before(4096, 'x');
+            QVERIFY2(scrub.scrubbed(before + bytes).endsWith("\\save@home_dir@/!"), encoding);
+            QVERIFY2(!scrub.scrubbed(before + bytes).contains(bytes.mid(16, 4)), encoding);
+        }
+    }
+
     void namesThatAreWords() {
         const LogScrub scrub({{"/"}, "wine", "debian"});
         QCOMPARE(scrub.scrubbed(QString(R"(wine: C:\users\wine USER=wine /debian/)")),
                  QString(R"(wine: C:\users\@user@ USER=@user@ /debian/)"));
+        QCOMPARE(LogScrub({{"/"}, "li", "pc"})
+                     .scrubbed(QString("li /run/media/li/a /var/mail/li li@pc \"user\": \"li\" li-b@pc")),
+                 QString("li /run/media/@user@/a /var/mail/@user@ @user@@pc \"user\": \"@user@\" li-b@pc"));
     }
 
     /// A pattern that looks again and again at the same text would stop at the matcher's limit.
     void longRuns() {
-        for (const char* text : {"/", "\\", "%2F", "/home", "://a", "users\\"})
-            QVERIFY(LogScrub({{"/data/anna-m"}, "bo", "pc-7"})
-                        .scrubbed(QByteArray(text).repeated(1 << 18) + "/data/anna-m users/bo")
-                        .endsWith("@home_dir@ users/@user@"));
+        for (const char* text :
+             {"/", "\\", "%2F", "/home", "://a", "users\\", "://a:b@", "proxy=a@", "password=", "?key="})
+            QVERIFY2(LogScrub({{"/data/anna-m"}, "bo", "pc-7"})
+                         .scrubbed(QByteArray(text).repeated(1 << 18) + " /data/anna-m, users/bo")
+                         .endsWith("@home_dir@, users/@user@"),
+                     text);
     }
 };
 
